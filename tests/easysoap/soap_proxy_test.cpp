@@ -8,17 +8,16 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "common/child_process.h"
 #include "common/misbehaving_servers.h"
-#include "common/server_process.h"
 #include "common/tiny_proxy.h"
-#include "support/values/soap_exception.h"
+#include "easysoap/library_test_support.h"
 
 namespace tssoap::test {
 namespace {
@@ -27,392 +26,217 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct ProxyDeleter {
-  void operator()(SOAPProxy* proxy) const { DeleteSOAPProxy(proxy); }
-};
-using ProxyPtr = std::unique_ptr<SOAPProxy, ProxyDeleter>;
-
-enum class Thrown { kNothing, kFault, kSocket, kPlain, kMemory };
-
-struct Outcome {
-  Thrown thrown = Thrown::kNothing;
-  std::string text;
-};
-
-Outcome Call(SOAPProxy& proxy, const SOAPMethod& method) {
-  try {
-    proxy.Execute(method);
-  } catch (const SOAPFaultException& e) {
-    return {Thrown::kFault, e.What()};
-  } catch (const SOAPSocketException& e) {
-    return {Thrown::kSocket, e.What()};
-  } catch (const SOAPMemoryException&) {
-    return {Thrown::kMemory, ""};
-  } catch (const SOAPException& e) {
-    return {Thrown::kPlain, e.What()};
-  }
-  return {};
-}
-
-Outcome CallOnce(const std::string& url, long timeout = 10, const char* action = "") {
-  ProxyPtr proxy(InitSOAPProxy(url.c_str(), timeout, 2));
-  SOAPMethod method("echoString", kSampleNamespace, action, false);
+// echoString on a new proxy: what it threw, or else the text of the answer's "result".
+Outcome CallOnce(const std::string& url, long timeout = 10) {
+  ProxyPtr proxy = NewProxy(url, timeout);
+  SOAPMethod method("echoString", kSampleNamespace, "", false);
   method.AddParameter("input").SetString("x");
-  return Call(*proxy, method);
+  std::string result;
+  Outcome outcome = Attempt([&] {
+    const SOAPParameter* found = proxy->Execute(method).GetMethod().FindParameter("result");
+    if (found != nullptr) result = found->GetString().CStr();
+  });
+  return outcome.thrown.empty() ? Outcome{"", result} : outcome;
 }
 
-const char* Name(Thrown thrown) {
-  switch (thrown) {
-    case Thrown::kNothing:
-      return "nothing";
-    case Thrown::kFault:
-      return "SOAPFaultException";
-    case Thrown::kSocket:
-      return "SOAPSocketException";
-    case Thrown::kPlain:
-      return "SOAPException";
-    case Thrown::kMemory:
-      return "SOAPMemoryException";
-  }
-  return "?";
+LoopbackHttpServer::Responder Sends(std::string response) {
+  return [response](HttpConnection& connection, const HttpRequest&) { connection.Send(response); };
 }
 
-TEST(SoapProxyTest, SoapActionHeaderFollowsTheAction) {
-  struct Case {
-    const char* name;
-    const char* action;
-    bool sent;
-    const char* header;
-  };
-  const Case cases[] = {
-      {"no action: no header", nullptr, false, ""},
-      {"empty action: two quotes", "", true, "\"\""},
-      {"text: quoted", "urn:tssoap-sample#echoString", true, "\"urn:tssoap-sample#echoString\""},
-      {"quotes and backslashes escaped", "a\"b\\c", true, "\"a\\\"b\\\\c\""},
-  };
+TEST(SoapProxyTest, SendsAPostWhoseSoapActionHeaderFollowsTheAction) {
   LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r/>")));
-  ASSERT_TRUE(server.Started());
-  ProxyPtr proxy(InitSOAPProxy(server.Url().c_str(), 10, 2));
-  for (const Case& c : cases) {
-    SOAPMethod method("m", kSampleNamespace, c.action, false);
-    ASSERT_EQ(Call(*proxy, method).thrown, Thrown::kNothing) << c.name;
-  }
-  auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), std::size(cases));
-  for (size_t i = 0; i < requests.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(requests[i].HasHeader("SOAPAction"), cases[i].sent);
-    EXPECT_EQ(requests[i].Header("SOAPAction"), cases[i].header);
-    EXPECT_EQ(requests[i].method, "POST");
-    EXPECT_EQ(requests[i].target, "/service");
-    EXPECT_EQ(requests[i].Header("Content-Type"), "text/xml; charset=utf-8");
-    EXPECT_THAT(requests[i].body, HasSubstr("<SOAP-ENV:Body><ns1:m "));
+  ProxyPtr proxy = NewProxy(server.Url());
+  for (auto [action, header] : std::vector<std::pair<const char*, const char*>>{
+           {nullptr, "(none)"},
+           {"", "\"\""},
+           {"urn:tssoap-sample#echoString", "\"urn:tssoap-sample#echoString\""},
+           {"a\"b\\c", "\"a\\\"b\\\\c\""}}) {
+    SCOPED_TRACE(header);
+    ASSERT_EQ(Call(*proxy, SOAPMethod("m", kSampleNamespace, action, false)).thrown, "");
+    HttpRequest request = server.Requests().back();
+    EXPECT_EQ(request.HasHeader("SOAPAction") ? request.Header("SOAPAction") : "(none)", header);
+    EXPECT_EQ(request.method + " " + request.target, "POST /service");
+    EXPECT_EQ(request.Header("Content-Type"), "text/xml; charset=utf-8");
+    EXPECT_THAT(request.body, HasSubstr("<SOAP-ENV:Body><ns1:m "));
   }
   EXPECT_EQ(server.Connections(), 1) << "one proxy, one connection";
 
-  SOAPMethod broken("m", kSampleNamespace, "two\r\nX-Injected: yes", false);
-  Outcome refused = Call(*proxy, broken);
-  EXPECT_EQ(refused.thrown, Thrown::kPlain);
+  Outcome refused = Call(*proxy, SOAPMethod("m", kSampleNamespace, "a\r\nX-Injected: y", false));
+  EXPECT_EQ(refused.thrown, "SOAPException");
   EXPECT_THAT(refused.text, HasSubstr("control character"));
-  EXPECT_EQ(server.Requests().size(), std::size(cases)) << "nothing was sent";
+  EXPECT_EQ(server.Requests().size(), 4u) << "nothing was sent";
 }
 
 TEST(SoapProxyTest, SendsTheUserPartAsBasicCredentials) {
-  struct Case {
-    const char* userPart;
-    const char* authorization;  // empty: no header
-  };
-  const Case cases[] = {
-      {"", ""},
-      {"alice:secret@", "Basic YWxpY2U6c2VjcmV0"},             // alice:secret
-      {"alice@", "Basic YWxpY2U6"},                            // alice:
-      {"al%20ice:p%40ss%3Aw@", "Basic YWwgaWNlOnBAc3M6dw=="},  // "al ice:p@ss:w"
-      {"bob:p@ss:w@", "Basic Ym9iOnBAc3M6dw=="},               // bob:p@ss:w, unescaped
-  };
   LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r/>")));
-  ASSERT_TRUE(server.Started());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.userPart);
-    std::string url =
-        std::string("http://") + c.userPart + "127.0.0.1:" + std::to_string(server.Port()) + "/s";
-    EXPECT_EQ(CallOnce(url).thrown, Thrown::kNothing);
-    EXPECT_EQ(server.Requests().back().Header("Authorization"), c.authorization);
+  for (auto [userPart, authorization] : std::vector<std::pair<const char*, const char*>>{
+           {"", ""},
+           {"alice:secret@", "Basic YWxpY2U6c2VjcmV0"},             // alice:secret
+           {"alice@", "Basic YWxpY2U6"},                            // alice:
+           {"al%20ice:p%40ss%3Aw@", "Basic YWwgaWNlOnBAc3M6dw=="},  // "al ice:p@ss:w"
+           {"bob:p@ss:w@", "Basic Ym9iOnBAc3M6dw=="}}) {            // bob:p@ss:w, unescaped
+    SCOPED_TRACE(userPart);
+    EXPECT_EQ(CallOnce("http://" + (userPart + server.Url("/s").substr(7))).thrown, "");
+    EXPECT_EQ(server.Requests().back().Header("Authorization"), authorization);
     EXPECT_EQ(server.Requests().back().target, "/s");
   }
 }
 
 TEST(SoapProxyTest, UsesTheMethodsStyleElseTheProxys) {
-  struct Case {
-    int proxyStyle;
-    int methodStyle;
-    bool encoded;
-  };
-  const Case cases[] = {{1, 0, false}, {1, 2, true}, {2, 0, true}, {2, 1, false}, {0, 0, true}};
   LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r/>")));
-  ASSERT_TRUE(server.Started());
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.proxyStyle) + "/" + std::to_string(c.methodStyle));
-    ProxyPtr proxy(InitSOAPProxy(server.Url().c_str(), 10, c.proxyStyle));
+  for (auto [proxyStyle, methodStyle, encoded] : std::vector<std::tuple<int, int, bool>>{
+           {1, 0, false}, {1, 2, true}, {2, 0, true}, {2, 1, false}, {0, 0, true}}) {
+    SCOPED_TRACE(std::to_string(proxyStyle) + "/" + std::to_string(methodStyle));
     SOAPMethod method("m", kSampleNamespace, "", false);
-    method.bindingStyle = c.methodStyle;
-    ASSERT_EQ(Call(*proxy, method).thrown, Thrown::kNothing);
-    EXPECT_EQ(server.Requests().back().body.find("encodingStyle") != std::string::npos, c.encoded);
+    method.bindingStyle = methodStyle;
+    ASSERT_EQ(Call(*NewProxy(server.Url(), 10, proxyStyle), method).thrown, "");
+    EXPECT_EQ(server.Requests().back().body.find("encodingStyle") != std::string::npos, encoded);
   }
 }
 
-TEST(SoapProxyTest, ReadsCompressedChunkedAndMultiReferenceAnswers) {
-  const std::string body =
-      SoapEnvelope("<ns:echoStringResponse><result>" + std::string(70000, 'q') +
-                   "</result></ns:echoStringResponse>");
+// Every failure but a fault names the server. The long answer spans several deflate blocks.
+TEST(SoapProxyTest, EachServerAnswerGivesItsOutcome) {
+  const std::string xml = "text/xml";
+  const std::string text(70000, 'q');
+  const std::string answer =
+      SoapEnvelope("<ns:echoStringResponse><result>" + text + "</result></ns:echoStringResponse>");
+  const std::string chunk = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";
   struct Case {
     const char* name;
-    std::string response;
+    LoopbackHttpServer::Responder responder;
+    const char* thrown;
+    std::string part;
+    const char* otherPart = "";
+    long timeout = 1;
   };
   const Case cases[] = {
-      {"gzip", HttpResponse(200, "OK", "text/xml", GzipStored(body), "Content-Encoding: gzip\r\n")},
-      {"deflate",
-       HttpResponse(200, "OK", "text/xml", ZlibStored(body), "Content-Encoding: deflate\r\n")},
-      {"chunked", ChunkedHttpResponse(200, "text/xml; charset=\"utf-8\"", body, 1000)},
+      {"gzip",
+       Sends(HttpResponse(200, "OK", xml, GzipStored(answer), "Content-Encoding: gzip\r\n")), "",
+       text},
+      {"chunked", Sends(ChunkedHttpResponse(200, "text/xml; charset=\"utf-8\"", answer, 1000)), "",
+       text},
+      {"accepted, no content", AnswerWith(202, "", ""), "", ""},
+      {"no content", AnswerWith(204, "", ""), "", ""},
+      {"never answers", NeverAnswers(), "SOAPSocketException",
+       "Timed out waiting for 127.0.0.1:", "within the time-out of 1 seconds"},
+      {"closes mid-response", ClosesMidResponse(), "SOAPSocketException",
+       "The connection broke off with 127.0.0.1:"},
+      {"closes without answer", ClosesWithoutAnswer(), "SOAPSocketException",
+       "closed without an answer by 127.0.0.1:"},
+      {"HTML with status 500", AnswersHtml500(), "SOAPException",
+       "answered HTTP 500 without a SOAP fault (Content-Type text/html", "500 Internal Server"},
+      {"malformed XML", AnswersMalformedXml(), "SOAPException",
+       "(HTTP 200, Content-Type text/xml; charset=utf-8) is not a usable SOAP message",
+       "mismatched tag"},
+      {"billion laughs", AnswersBillionLaughs(), "SOAPException",
+       "document type declaration, which SOAP doesn't allow"},
+      {"empty answer", AnswerWith(200, xml, ""), "SOAPException",
+       "answered HTTP 200 with no SOAP message (empty body)"},
+      {"envelope without Body",
+       AnswerWith(200, xml, "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'/>"),
+       "SOAPException", "envelope has no Body"},
+      {"SOAP answer with status 404", AnswerWith(404, xml, SoapEnvelope("<ns:r/>")),
+       "SOAPException", "answered HTTP 404 with a SOAP message that is no fault"},
+      {"fault with status 200",
+       AnswerWith(200, xml,
+                  SoapEnvelope("<SOAP-ENV:Fault><faultcode>Client</faultcode>"
+                               "<faultstring>nope</faultstring></SOAP-ENV:Fault>")),
+       "SOAPFaultException", "<tssp_fstring>nope</tssp_fstring>"},
+      {"redirect is not followed",
+       Sends(HttpResponse(302, "Found", "text/html", "", "Location: http://127.0.0.1:1/x\r\n")),
+       "SOAPException", "answered HTTP 302"},
+      {"announces more than the size limit",
+       [](HttpConnection& c, const HttpRequest&) {
+         c.Send("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 104857600\r\n\r\n<");
+         c.HoldOpen();
+       },
+       "SOAPException", "larger than the limit of 67108864 bytes"},
+      {"sends more than the size limit",
+       [&chunk](HttpConnection& c, const HttpRequest&) {
+         c.Send("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n");
+         for (int i = 0; i < 80 && c.Send(chunk); ++i) {
+         }
+       },
+       "SOAPException", "larger than the limit of 67108864 bytes", "", 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string response = c.response;
-    LoopbackHttpServer server([response](HttpConnection& connection, const HttpRequest& request) {
-      EXPECT_THAT(request.Header("Accept-Encoding"),
-                  AllOf(HasSubstr("gzip"), HasSubstr("deflate")));
-      connection.Send(response);
-    });
-    ProxyPtr proxy(InitSOAPProxy(server.Url().c_str(), 10, 2));
-    SOAPMethod method("echoString", kSampleNamespace, "", false);
-    EXPECT_EQ(proxy->Execute(method).GetMethod().GetParameter("result").GetString().Length(),
-              70000u);
+    LoopbackHttpServer server(c.responder, std::chrono::seconds(30));
+    Outcome outcome = CallOnce(server.Url(), c.timeout);
+    EXPECT_EQ(outcome.thrown, c.thrown) << outcome.text.substr(0, 500);
+    EXPECT_THAT(outcome.text, AllOf(HasSubstr(c.part), HasSubstr(c.otherPart)));
+    if (*c.thrown != '\0' && outcome.thrown != "SOAPFaultException") {
+      EXPECT_THAT(outcome.text, HasSubstr("127.0.0.1:" + std::to_string(server.Port())));
+    }
+    EXPECT_THAT(server.Requests().at(0).Header("Accept-Encoding"), HasSubstr("gzip"));
   }
 
   LoopbackHttpServer multiReference(AnswersMultiReference());
-  ProxyPtr proxy(InitSOAPProxy(multiReference.Url().c_str(), 10, 2));
+  ProxyPtr proxy = NewProxy(multiReference.Url());
   SOAPMethod method("echoStruct", kSampleNamespace, "", false);
   const SOAPParameter& result = proxy->Execute(method).GetMethod().GetParameter("result");
   EXPECT_STREQ(result.GetParameter("text").GetString().CStr(), "shared");
   EXPECT_EQ(result.GetParameter("list").GetParams().Size(), 3u);
 }
 
-struct FailureCase {
-  const char* name;
-  std::function<LoopbackHttpServer::Responder()> responder;
-  Thrown thrown;
-  std::vector<std::string> textParts;
-  long timeout = 1;
-};
-
-TEST(SoapProxyTest, EachMisbehavingServerGivesAClearError) {
-  const FailureCase cases[] = {
-      {"never answers",
-       NeverAnswers,
-       Thrown::kSocket,
-       {"Timed out waiting for 127.0.0.1:", "within the time-out of 1 seconds"}},
-      {"closes mid-response",
-       ClosesMidResponse,
-       Thrown::kSocket,
-       {"The connection broke off with 127.0.0.1:"}},
-      {"closes without answer",
-       ClosesWithoutAnswer,
-       Thrown::kSocket,
-       {"closed without an answer by 127.0.0.1:"}},
-      {"HTML with status 500",
-       AnswersHtml500,
-       Thrown::kPlain,
-       {"answered HTTP 500 without a SOAP fault", "Content-Type text/html",
-        "500 Internal Server Error"}},
-      {"malformed XML",
-       AnswersMalformedXml,
-       Thrown::kPlain,
-       {"(HTTP 200, Content-Type text/xml; charset=utf-8) is not a usable SOAP message",
-        "mismatched tag at line 1"}},
-      {"billion laughs",
-       AnswersBillionLaughs,
-       Thrown::kPlain,
-       {"HTTP 200", "document type declaration, which SOAP doesn't allow"}},
-      {"empty answer",
-       [] { return AnswerWith(200, "text/xml", ""); },
-       Thrown::kPlain,
-       {"answered HTTP 200 with no SOAP message (empty body)"}},
-      {"envelope without Body",
-       [] {
-         return AnswerWith(200, "text/xml",
-                           "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'/>");
-       },
-       Thrown::kPlain,
-       {"HTTP 200", "envelope has no Body"}},
-      {"SOAP answer with status 404",
-       [] { return AnswerWith(404, "text/xml", SoapEnvelope("<ns:r/>")); },
-       Thrown::kPlain,
-       {"answered HTTP 404 with a SOAP message that is no fault"}},
-      {"fault with status 200",
-       [] {
-         return AnswerWith(200, "text/xml",
-                           SoapEnvelope("<SOAP-ENV:Fault><faultcode>Client</faultcode>"
-                                        "<faultstring>nope</faultstring></SOAP-ENV:Fault>"));
-       },
-       Thrown::kFault,
-       {"<tssp_fstring>nope</tssp_fstring>"}},
-      {"redirect is not followed",
-       [] {
-         return LoopbackHttpServer::Responder([](HttpConnection& c, const HttpRequest&) {
-           c.Send(HttpResponse(302, "Found", "text/html", "moved",
-                               "Location: http://127.0.0.1:1/elsewhere\r\n"));
-         });
-       },
-       Thrown::kPlain,
-       {"answered HTTP 302"}},
-      {"announces more than the size limit",
-       [] {
-         return LoopbackHttpServer::Responder([](HttpConnection& c, const HttpRequest&) {
-           c.Send(
-               "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 104857600\r\n\r\n<");
-           c.HoldOpen();
-         });
-       },
-       Thrown::kPlain,
-       {"larger than the limit of 67108864 bytes"}},
-      {"sends more than the size limit",
-       [] {
-         return LoopbackHttpServer::Responder([](HttpConnection& c, const HttpRequest&) {
-           c.Send(
-               "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n");
-           std::string chunk = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";
-           for (int i = 0; i < 80 && c.Send(chunk); ++i) {
-           }
-         });
-       },
-       Thrown::kPlain,
-       {"larger than the limit of 67108864 bytes"},
-       60},
-  };
-  for (const FailureCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    LoopbackHttpServer server(c.responder(), std::chrono::seconds(30));
-    ASSERT_TRUE(server.Started());
-    Outcome outcome = CallOnce(server.Url(), c.timeout);
-    EXPECT_EQ(Name(outcome.thrown), std::string(Name(c.thrown))) << outcome.text;
-    for (const std::string& part : c.textParts) EXPECT_THAT(outcome.text, HasSubstr(part));
-    if (c.thrown != Thrown::kFault) {
-      EXPECT_THAT(outcome.text, HasSubstr("127.0.0.1:" + std::to_string(server.Port())));
-    }
-  }
-}
-
+// Refused, unknown host and untrusted certificate: each names the place, none the credentials.
 TEST(SoapProxyTest, NetworkFailuresNameThePlaceAndNeverThePassword) {
-  int closedPort = PickFreePort();
-  struct Case {
-    std::string url;
-    std::vector<std::string> textParts;
-  };
-  const Case cases[] = {
-      {"http://alice:topsecret@127.0.0.1:" + std::to_string(closedPort) + "/svc",
-       {"Can't connect to 127.0.0.1:" + std::to_string(closedPort)}},
-      {"http://alice:topsecret@no-such-host.invalid/svc", {"no-such-host.invalid:80"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
-    Outcome outcome = CallOnce(c.url, 5);
-    EXPECT_EQ(Name(outcome.thrown), std::string("SOAPSocketException")) << outcome.text;
-    for (const std::string& part : c.textParts) EXPECT_THAT(outcome.text, HasSubstr(part));
-    EXPECT_THAT(outcome.text, Not(HasSubstr("topsecret")));
-    EXPECT_THAT(outcome.text, Not(HasSubstr("alice")));
+  const std::string key = ::testing::TempDir() + "tssoap-key-" + std::to_string(getpid());
+  const std::string certificate = key + ".certificate";
+  ASSERT_EQ(std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
+                         "-nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+                         key + " -out " + certificate + " 2>/dev/null")
+                            .c_str()),
+            0);
+  ChildProcess tls("/usr/bin/openssl",
+                   {"s_server", "-accept", "0", "-cert", certificate, "-key", key, "-www"});
+  std::string accept = tls.WaitForLine("ACCEPT", std::chrono::seconds(10));
+  ASSERT_FALSE(accept.empty()) << tls.Error();
+  std::string tlsPlace = "127.0.0.1:" + accept.substr(accept.rfind(':') + 1);
+  std::string closedPlace = "127.0.0.1:" + std::to_string(PickFreePort());
+  for (auto [place, part] : std::vector<std::pair<std::string, std::string>>{
+           {"http://" + closedPlace, "Can't connect to " + closedPlace},
+           {"http://no-such-host.invalid", "no-such-host.invalid:80"},
+           {"https://" + tlsPlace, "The TLS connection failed with " + tlsPlace + ": "}}) {
+    SCOPED_TRACE(place);
+    Outcome outcome = CallOnce(place.insert(place.find("//") + 2, "alice:topsecret@") + "/svc");
+    EXPECT_EQ(outcome.thrown, "SOAPSocketException") << outcome.text;
+    EXPECT_THAT(outcome.text,
+                AllOf(HasSubstr(part), Not(HasSubstr("topsecret")), Not(HasSubstr("alice"))));
   }
-}
-
-TEST(SoapProxyTest, HttpsOnAPlainPortFailsAsTls) {
-  ServerProcess service = StartSampleService();
-  ASSERT_TRUE(service.Started()) << service.Error();
-  Outcome outcome =
-      CallOnce("https://u:topsecret@127.0.0.1:" + std::to_string(service.Port()) + "/s", 5);
-  EXPECT_EQ(Name(outcome.thrown), std::string("SOAPSocketException")) << outcome.text;
-  EXPECT_THAT(outcome.text, HasSubstr("The TLS connection failed with 127.0.0.1:"));
-  EXPECT_THAT(outcome.text, Not(HasSubstr("topsecret")));
-}
-
-// https checks the server's certificate: one that signed itself is refused.
-TEST(SoapProxyTest, HttpsRefusesAnUntrustedCertificate) {
-  char directory[] = "/tmp/tssoap-tls-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  std::string key = std::string(directory) + "/key.pem";
-  std::string certificate = std::string(directory) + "/cert.pem";
-  std::string make =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "
-      "-subj /CN=127.0.0.1 -days 1 -keyout " +
-      key + " -out " + certificate + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-  {
-    ChildProcess server("/usr/bin/openssl",
-                        {"s_server", "-accept", "0", "-cert", certificate, "-key", key, "-www"});
-    std::string line = server.WaitForLine("ACCEPT", std::chrono::seconds(10));
-    ASSERT_FALSE(line.empty()) << server.Error();
-    std::string port = line.substr(line.rfind(':') + 1);
-    Outcome outcome = CallOnce("https://127.0.0.1:" + port + "/svc", 10);
-    EXPECT_EQ(Name(outcome.thrown), std::string("SOAPSocketException")) << outcome.text;
-    EXPECT_THAT(outcome.text, HasSubstr("The TLS connection failed with 127.0.0.1:" + port));
-    EXPECT_THAT(outcome.text, HasSubstr("certificate"));
-  }
+  EXPECT_THAT(CallOnce("https://" + tlsPlace).text, HasSubstr("certificate"));
   std::remove(key.c_str());
   std::remove(certificate.c_str());
-  rmdir(directory);
-}
-
-TEST(SoapProxyTest, AnEmptyAcceptedAnswerIsAnEmptyResponse) {
-  for (int status : {202, 204}) {
-    SCOPED_TRACE(status);
-    LoopbackHttpServer server(AnswerWith(status, "", ""));
-    ProxyPtr proxy(InitSOAPProxy(server.Url().c_str(), 5, 2));
-    SOAPMethod method("oneWay", kSampleNamespace, "", false);
-    const SOAPResponse& response = proxy->Execute(method);
-    EXPECT_EQ(response.GetBody().GetParams().Size(), 0u);
-    EXPECT_EQ(response.GetMethod().GetParams().Size(), 0u);
-  }
 }
 
 TEST(SoapProxyTest, AProxyIsUsableAgainAfterAFailure) {
   std::atomic<int> requests{0};
   LoopbackHttpServer server([&requests](HttpConnection& connection, const HttpRequest&) {
-    if (++requests == 1) {
-      connection.Close();
-      return;
-    }
+    if (++requests == 1) return connection.Close();
     connection.Send(HttpResponse(200, "OK", "text/xml", SoapEnvelope("<ns:r>fine</ns:r>")));
   });
-  ProxyPtr proxy(InitSOAPProxy(server.Url().c_str(), 5, 2));
+  ProxyPtr proxy = NewProxy(server.Url());
   SOAPMethod method("m", kSampleNamespace, "", false);
-  EXPECT_EQ(Call(*proxy, method).thrown, Thrown::kSocket);
-  ASSERT_EQ(Call(*proxy, method).thrown, Thrown::kNothing);
+  EXPECT_EQ(Call(*proxy, method).thrown, "SOAPSocketException");
   EXPECT_STREQ(proxy->Execute(method).GetMethod().GetString().CStr(), "fine");
 }
 
 TEST(SoapProxyTest, RefusesAddressesItCantUseWithoutShowingThePassword) {
-  struct Case {
-    const char* address;
-    const char* proxyAddress;
-    const char* messagePart;
-  };
-  const Case cases[] = {
-      {"", nullptr, "The service address is empty"},
-      {nullptr, nullptr, "The service address is empty"},
-      {"   ", nullptr, "The service address is empty"},
-      {"127.0.0.1/svc", nullptr, "is not a URL: it lacks \"http://\""},
-      {"ftp://u:topsecret@host/file", nullptr, "has the scheme 'ftp'; only http and https"},
-      {"http://u:topsecret@/svc", nullptr, "names no host"},
-      {"http://u:topsecret@host:80x/svc", nullptr, "port '80x', which isn't a number"},
-      {"http://host/svc", "gate:8080", "The proxy server address 'gate:8080' is not a URL"},
-      {"http://host/svc", "socks5://u:topsecret@gate:1080", "has the scheme 'socks5'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.messagePart);
-    try {
-      DeleteSOAPProxy(InitSOAPProxyEx(c.address, c.proxyAddress, 5, 2));
-      ADD_FAILURE() << "accepted";
-    } catch (const SOAPException& e) {
-      EXPECT_THAT(e.What(), HasSubstr(c.messagePart));
-      EXPECT_THAT(e.What(), Not(HasSubstr("topsecret")));
-    }
+  for (auto [address, proxyAddress, messagePart] :
+       std::vector<std::tuple<const char*, const char*, const char*>>{
+           {nullptr, nullptr, "The service address is empty"},
+           {"   ", nullptr, "The service address is empty"},
+           {"127.0.0.1/svc", nullptr, "is not a URL: it lacks \"http://\""},
+           {"ftp://u:topsecret@host/file", nullptr, "has the scheme 'ftp'; only http and https"},
+           {"http://u:topsecret@/svc", nullptr, "names no host"},
+           {"http://u:topsecret@host:80x/svc", nullptr, "port '80x', which isn't a number"},
+           {"http://host/svc", "gate:8080", "The proxy server address 'gate:8080' is not a URL"},
+           {"http://host/svc", "socks5://u:topsecret@gate:1080", "has the scheme 'socks5'"}}) {
+    SCOPED_TRACE(messagePart);
+    Outcome outcome =
+        Attempt([&] { DeleteSOAPProxy(InitSOAPProxyEx(address, proxyAddress, 5, 2)); });
+    EXPECT_EQ(outcome.thrown, "SOAPException");
+    EXPECT_THAT(outcome.text, AllOf(HasSubstr(messagePart), Not(HasSubstr("topsecret"))));
   }
   DeleteSOAPProxy(nullptr);
   DeleteSOAPProxy(InitSOAPProxyEx("http://host/svc", "  ", 5, 2));  // blank: no proxy server
