@@ -7,8 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/child_process.h"
-#include "common/loopback_http_server.h"  // PickFreePort
+#include "common/server_process.h"
 
 namespace tssoap::test {
 
@@ -29,13 +28,15 @@ class TinyProxy {
   const std::string& Error() const { return error_; }
   int Port() const { return port_; }
   // "http://127.0.0.1:<port>", or with a user part "http://user:password@127.0.0.1:<port>".
-  std::string Address() const;
-  std::string Address(const std::string& user, const std::string& password) const;
+  std::string Address() const { return LoopbackUrl(port_, ""); }
+  std::string Address(const std::string& user, const std::string& password) const {
+    return LoopbackUrl(port_, "").insert(7, user + ":" + password + "@");
+  }
   // What tinyproxy logged, for a failure message.
   std::string Log() const;
 
  private:
-  void StartOn(int port, const Credentials* required);
+  void StartOn(int port, const Credentials& required);
 
   std::string directory_;
   std::unique_ptr<ChildProcess> process_;
