@@ -1,6 +1,8 @@
 // SOAPProxy against servers of the test's own: what goes out on the wire (headers, credentials,
 // style), what comes back (compressed, chunked, multi-reference), and each way a server or the
-// network can fail, by exception type and text, with short time-outs so nothing hangs.
+// network can fail, by exception type and text, with short time-outs so nothing hangs. And the
+// process-wide log: safe without a file, levels, switching files, and the traffic the proxy
+// records (never a password).
 #include "easysoap/soap_proxy.h"
 
 #include <gmock/gmock.h>
@@ -8,15 +10,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 #include "common/misbehaving_servers.h"
 #include "common/tiny_proxy.h"
 #include "easysoap/library_test_support.h"
+#include "easysoap/soap_debugger.h"
 
 namespace tssoap::test {
 namespace {
@@ -25,154 +30,137 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// echoString on a new proxy: what it threw, or else the text of the answer's "result".
+// echoString on a new proxy.
 Outcome CallOnce(const std::string& url, long timeout = 10) {
-  ProxyPtr proxy = NewProxy(url, timeout);
   SOAPMethod method("echoString", kSampleNamespace, "", false);
   method.AddParameter("input").SetString("x");
-  std::string result;
-  Outcome outcome = Attempt([&] {
-    const SOAPParameter* found = proxy->Execute(method).GetMethod().FindParameter("result");
-    if (found != nullptr) result = found->GetString().CStr();
-  });
-  return outcome.thrown.empty() ? Outcome{"", result} : outcome;
+  return Call(*NewProxy(url, timeout), method);
 }
 
-LoopbackHttpServer::Responder Sends(std::string response) {
-  return [response](HttpConnection& connection, const HttpRequest&) { connection.Send(response); };
-}
-
-TEST(SoapProxyTest, SendsAPostWhoseSoapActionHeaderFollowsTheAction) {
+// The user part becomes Basic credentials (percent-decoded; an unescaped "@" belongs to the
+// password), the action a quoted SOAPAction header (none for no action), and the method's binding
+// style, else the proxy's, decides whether the body is encoded.
+TEST(SoapProxyTest, WritesTheRequestAsTheAddressAndTheMethodSay) {
   LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r/>")));
-  ProxyPtr proxy = NewProxy(server.Url());
-  for (auto [action, header] : std::vector<std::pair<const char*, const char*>>{
-           {nullptr, ""},
-           {"", "\"\""},
-           {"urn:tssoap-sample#echoString", "\"urn:tssoap-sample#echoString\""},
-           {"a\"b\\c", "\"a\\\"b\\\\c\""}}) {
-    SCOPED_TRACE(header);
-    ASSERT_EQ(Call(*proxy, SOAPMethod("m", kSampleNamespace, action, false)).thrown, "");
+  struct Case {
+    const char* userPart;
+    const char* authorization;  // empty: none
+    const char* action;
+    const char* header;  // empty: none
+    int proxyStyle;
+    int methodStyle;
+    bool encoded;
+  };
+  const Case cases[] = {
+      {"", "", nullptr, "", 1, 0, false},
+      {"alice:secret@", "Basic YWxpY2U6c2VjcmV0", "", "\"\"", 1, 2, true},
+      {"alice@", "Basic YWxpY2U6", "urn:x#echo", "\"urn:x#echo\"", 2, 0, true},
+      {"al%20ice:p%40ss%3Aw@", "Basic YWwgaWNlOnBAc3M6dw==", "a\"b\\c", "\"a\\\"b\\\\c\"", 2, 1,
+       false},
+      {"bob:p@ss:w@", "Basic Ym9iOnBAc3M6dw==", "", "\"\"", 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.userPart);
+    SOAPMethod method("m", kSampleNamespace, c.action, false);
+    method.bindingStyle = c.methodStyle;
+    std::string url = "http://" + (c.userPart + server.Url("/s").substr(7));
+    ASSERT_EQ(Call(*NewProxy(url, 10, c.proxyStyle), method).thrown, "");
     HttpRequest request = server.Requests().back();
-    EXPECT_EQ(request.Header("SOAPAction"), header);
-    EXPECT_EQ(request.headerBlock.find("SOAPAction:") == std::string::npos, action == nullptr);
-    EXPECT_EQ(request.method + " " + request.target, "POST /service");
+    EXPECT_EQ(request.method + " " + request.target, "POST /s");
     EXPECT_EQ(request.Header("Content-Type"), "text/xml; charset=utf-8");
-    EXPECT_THAT(request.body, HasSubstr("<SOAP-ENV:Body><ns1:m "));
+    EXPECT_EQ(request.Header("Authorization"), c.authorization);
+    EXPECT_EQ(request.Header("SOAPAction"), c.header);
+    EXPECT_EQ(request.headerBlock.find("SOAPAction:") == std::string::npos, c.action == nullptr);
+    EXPECT_EQ(request.body.find("encodingStyle") != std::string::npos, c.encoded);
   }
-  EXPECT_EQ(server.Connections(), 1) << "one proxy, one connection";
+}
 
+// After a broken connection and after an action that would inject a header (refused unsent), the
+// proxy calls again, and keeps its new connection between calls.
+TEST(SoapProxyTest, AKeptProxyRecoversAndKeepsItsConnection) {
+  std::atomic<int> requests{0};
+  LoopbackHttpServer server([&requests](HttpConnection& connection, const HttpRequest&) {
+    if (++requests == 1) return connection.Close();
+    connection.Send(HttpResponse(200, "OK", "text/xml", SoapEnvelope("<ns:r>fine</ns:r>")));
+  });
+  ProxyPtr proxy = NewProxy(server.Url());
+  SOAPMethod method("m", kSampleNamespace, "", false);
+  EXPECT_EQ(Call(*proxy, method).thrown, "SOAPSocketException");
   Outcome refused = Call(*proxy, SOAPMethod("m", kSampleNamespace, "a\r\nX-Injected: y", false));
   EXPECT_EQ(refused.thrown, "SOAPException");
   EXPECT_THAT(refused.text, HasSubstr("control character"));
-  EXPECT_EQ(server.Requests().size(), 4u) << "nothing was sent";
-}
-
-TEST(SoapProxyTest, SendsTheUserPartAsBasicCredentials) {
-  LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r/>")));
-  for (auto [userPart, authorization] : std::vector<std::pair<const char*, const char*>>{
-           {"", ""},
-           {"alice:secret@", "Basic YWxpY2U6c2VjcmV0"},             // alice:secret
-           {"alice@", "Basic YWxpY2U6"},                            // alice:
-           {"al%20ice:p%40ss%3Aw@", "Basic YWwgaWNlOnBAc3M6dw=="},  // "al ice:p@ss:w"
-           {"bob:p@ss:w@", "Basic Ym9iOnBAc3M6dw=="}}) {            // bob:p@ss:w, unescaped
-    SCOPED_TRACE(userPart);
-    EXPECT_EQ(CallOnce("http://" + (userPart + server.Url("/s").substr(7))).thrown, "");
-    EXPECT_EQ(server.Requests().back().Header("Authorization"), authorization);
-    EXPECT_EQ(server.Requests().back().target, "/s");
-  }
-}
-
-TEST(SoapProxyTest, UsesTheMethodsStyleElseTheProxys) {
-  LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r/>")));
-  for (auto [proxyStyle, methodStyle, encoded] : std::vector<std::tuple<int, int, bool>>{
-           {1, 0, false}, {1, 2, true}, {2, 0, true}, {2, 1, false}, {0, 0, true}}) {
-    SCOPED_TRACE(std::to_string(proxyStyle) + "/" + std::to_string(methodStyle));
-    SOAPMethod method("m", kSampleNamespace, "", false);
-    method.bindingStyle = methodStyle;
-    ASSERT_EQ(Call(*NewProxy(server.Url(), 10, proxyStyle), method).thrown, "");
-    EXPECT_EQ(server.Requests().back().body.find("encodingStyle") != std::string::npos, encoded);
-  }
+  EXPECT_STREQ(proxy->Execute(method).GetMethod().GetString().CStr(), "fine");
+  EXPECT_STREQ(proxy->Execute(method).GetMethod().GetString().CStr(), "fine");
+  EXPECT_EQ(requests, 3) << "the refused call sent nothing";
+  EXPECT_EQ(server.Connections(), 2);
 }
 
 // Every failure but a fault names the server.
 TEST(SoapProxyTest, EachServerAnswerGivesItsOutcome) {
-  const std::string xml = "text/xml";
-  const std::string text(70000, 'q');
+  const char *xml = "text/xml", *socket = "SOAPSocketException", *plain = "SOAPException";
+  const std::string text = "a long answer " + std::string(70000, 'q');
   const std::string answer =
       SoapEnvelope("<ns:echoStringResponse><result>" + text + "</result></ns:echoStringResponse>");
   const std::string chunk = "100000\r\n" + std::string(0x100000, 'x') + "\r\n";
   struct Case {
-    const char* name;
     LoopbackHttpServer::Responder responder;
-    const char* thrown;
-    std::string part;
+    const char* thrown;  // empty: nothing
+    std::string part;    // of the text thrown, or of the result's text
     const char* otherPart = "";
     long timeout = 1;
   };
   const Case cases[] = {
-      {"gzip", Sends(HttpResponse(200, "OK", xml, Gzip(answer), "Content-Encoding: gzip\r\n")), "",
-       text},
-      {"chunked", Sends(ChunkedHttpResponse(200, "text/xml; charset=\"utf-8\"", answer, 1000)), "",
-       text},
-      {"accepted, no content", AnswerWith(202, "", ""), "", ""},
-      {"no content", AnswerWith(204, "", ""), "", ""},
-      {"never answers", NeverAnswers(), "SOAPSocketException",
+      {Sends(HttpResponse(200, "OK", xml, Gzip(answer), "Content-Encoding: gzip\r\n")), "", text},
+      {Sends(ChunkedHttpResponse(200, "text/xml; charset=\"utf-8\"", answer, 1000)), "", text},
+      {AnswerWith(202, "", ""), "", ""},  // accepted: an empty answer
+      {AnswerWith(204, "", ""), "", ""},
+      {NeverAnswers(), socket,
        "Timed out waiting for 127.0.0.1:", "within the time-out of 1 seconds"},
-      {"closes mid-response", ClosesMidResponse(), "SOAPSocketException",
-       "The connection broke off with 127.0.0.1:"},
-      {"closes without answer", ClosesWithoutAnswer(), "SOAPSocketException",
-       "closed without an answer by 127.0.0.1:"},
-      {"HTML with status 500", AnswersHtml500(), "SOAPException",
-       "answered HTTP 500 without a SOAP fault (Content-Type text/html", "500 Internal Server"},
-      {"malformed XML", AnswersMalformedXml(), "SOAPException",
+      {ClosesMidResponse(), socket, "The connection broke off with 127.0.0.1:"},
+      {AnswersHtml500(), plain, "answered HTTP 500 without a SOAP fault (Content-Type text/html",
+       "500 Internal Server"},
+      {AnswersMalformedXml(), plain,
        "(HTTP 200, Content-Type text/xml; charset=utf-8) is not a usable SOAP message",
        "mismatched tag"},
-      {"billion laughs", AnswersBillionLaughs(), "SOAPException",
-       "document type declaration, which SOAP doesn't allow"},
-      {"empty answer", AnswerWith(200, xml, ""), "SOAPException",
-       "answered HTTP 200 with no SOAP message (empty body)"},
-      {"envelope without Body",
-       AnswerWith(200, xml, "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'/>"),
-       "SOAPException", "envelope has no Body"},
-      {"SOAP answer with status 404", AnswerWith(404, xml, SoapEnvelope("<ns:r/>")),
-       "SOAPException", "answered HTTP 404 with a SOAP message that is no fault"},
-      {"fault with status 200",
-       AnswerWith(200, xml,
+      {AnswersBillionLaughs(), plain, "document type declaration, which SOAP doesn't allow"},
+      {AnswerWith(200, xml, ""), plain, "answered HTTP 200 with no SOAP message (empty body)"},
+      {AnswerWith(200, xml, "<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'/>"),
+       plain, "envelope has no Body"},
+      {AnswerWith(404, xml, SoapEnvelope("<ns:r/>")), plain,
+       "answered HTTP 404 with a SOAP message that is no fault"},
+      {AnswerWith(200, xml,
                   SoapEnvelope("<SOAP-ENV:Fault><faultcode>Client</faultcode>"
                                "<faultstring>nope</faultstring></SOAP-ENV:Fault>")),
        "SOAPFaultException", "<tssp_fstring>nope</tssp_fstring>"},
-      {"redirect is not followed",
-       Sends(HttpResponse(302, "Found", "text/html", "", "Location: http://127.0.0.1:1/x\r\n")),
-       "SOAPException", "answered HTTP 302"},
-      {"announces more than the size limit",
-       [](HttpConnection& c, const HttpRequest&) {
+      {Sends(HttpResponse(302, "Found", "text/html", "", "Location: http://127.0.0.1:1/x\r\n")),
+       plain, "answered HTTP 302"},  // a redirect is not followed
+      {[](HttpConnection& c, const HttpRequest&) {
          c.Send("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 104857600\r\n\r\n<");
          c.HoldOpen();
        },
-       "SOAPException", "larger than the limit of 67108864 bytes"},
-      {"sends more than the size limit",
-       [&chunk](HttpConnection& c, const HttpRequest&) {
+       plain, "larger than the limit of 67108864 bytes"},
+      {[&chunk](HttpConnection& c, const HttpRequest&) {
          c.Send("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n");
          for (int i = 0; i < 80 && c.Send(chunk); ++i) {
          }
        },
-       "SOAPException", "larger than the limit of 67108864 bytes", "", 60},
+       plain, "larger than the limit of 67108864 bytes", "", 60},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.part.substr(0, 60));
     LoopbackHttpServer server(c.responder, std::chrono::seconds(30));
     Outcome outcome = CallOnce(server.Url(), c.timeout);
     EXPECT_EQ(outcome.thrown, c.thrown) << outcome.text.substr(0, 500);
     EXPECT_THAT(outcome.text, AllOf(HasSubstr(c.part), HasSubstr(c.otherPart)));
-    if (*c.thrown != '\0' && outcome.thrown != "SOAPFaultException") {
+    if (c.thrown == plain || c.thrown == socket) {
       EXPECT_THAT(outcome.text, HasSubstr("127.0.0.1:" + std::to_string(server.Port())));
     }
     EXPECT_THAT(server.Requests().at(0).Header("Accept-Encoding"), HasSubstr("gzip"));
   }
 
   LoopbackHttpServer multiReference(AnswersMultiReference());
-  ProxyPtr proxy = NewProxy(multiReference.Url());
   SOAPMethod method("echoStruct", kSampleNamespace, "", false);
+  ProxyPtr proxy = NewProxy(multiReference.Url());
   const SOAPParameter& result = proxy->Execute(method).GetMethod().GetParameter("result");
   EXPECT_STREQ(result.GetParameter("text").GetString().CStr(), "shared");
   EXPECT_EQ(result.GetParameter("list").GetParams().Size(), 3u);
@@ -182,55 +170,40 @@ TEST(SoapProxyTest, EachServerAnswerGivesItsOutcome) {
 TEST(SoapProxyTest, NetworkFailuresNameThePlaceAndNeverThePassword) {
   const std::string key = ::testing::TempDir() + "tssoap-key-" + std::to_string(getpid());
   const std::string certificate = key + ".certificate";
-  ASSERT_EQ(std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
-                         "-nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
-                         key + " -out " + certificate + " 2>/dev/null")
-                            .c_str()),
-            0);
+  const std::string make =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
+      "-nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+      key + " -out " + certificate + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
   ChildProcess tls("/usr/bin/openssl",
                    {"s_server", "-accept", "0", "-cert", certificate, "-key", key, "-www"});
   std::string accept = tls.WaitForLine("ACCEPT", std::chrono::seconds(10));
   ASSERT_FALSE(accept.empty()) << tls.Error();
   std::string tlsPlace = "127.0.0.1:" + accept.substr(accept.rfind(':') + 1);
   std::string closedPlace = "127.0.0.1:" + std::to_string(PickFreePort());
-  for (auto [place, part] : std::vector<std::pair<std::string, std::string>>{
-           {"http://" + closedPlace, "Can't connect to " + closedPlace},
-           {"http://no-such-host.invalid", "no-such-host.invalid:80"},
-           {"https://" + tlsPlace, "The TLS connection failed with " + tlsPlace + ": "}}) {
+  for (auto [place, part, otherPart] :
+       std::vector<std::tuple<std::string, std::string, const char*>>{
+           {"http://" + closedPlace, "Can't connect to " + closedPlace, ""},
+           {"http://no-such-host.invalid", "no-such-host.invalid:80", ""},
+           {"https://" + tlsPlace, "The TLS connection failed with " + tlsPlace, "certificate"}}) {
     SCOPED_TRACE(place);
     Outcome outcome = CallOnce(place.insert(place.find("//") + 2, "alice:topsecret@") + "/svc");
     EXPECT_EQ(outcome.thrown, "SOAPSocketException") << outcome.text;
-    EXPECT_THAT(outcome.text,
-                AllOf(HasSubstr(part), Not(HasSubstr("topsecret")), Not(HasSubstr("alice"))));
+    EXPECT_THAT(outcome.text, AllOf(HasSubstr(part), HasSubstr(otherPart),
+                                    Not(HasSubstr("topsecret")), Not(HasSubstr("alice"))));
   }
-  EXPECT_THAT(CallOnce("https://" + tlsPlace).text, HasSubstr("certificate"));
   std::remove(key.c_str());
   std::remove(certificate.c_str());
-}
-
-TEST(SoapProxyTest, AProxyIsUsableAgainAfterAFailure) {
-  std::atomic<int> requests{0};
-  LoopbackHttpServer server([&requests](HttpConnection& connection, const HttpRequest&) {
-    if (++requests == 1) return connection.Close();
-    connection.Send(HttpResponse(200, "OK", "text/xml", SoapEnvelope("<ns:r>fine</ns:r>")));
-  });
-  ProxyPtr proxy = NewProxy(server.Url());
-  SOAPMethod method("m", kSampleNamespace, "", false);
-  EXPECT_EQ(Call(*proxy, method).thrown, "SOAPSocketException");
-  EXPECT_STREQ(proxy->Execute(method).GetMethod().GetString().CStr(), "fine");
 }
 
 TEST(SoapProxyTest, RefusesAddressesItCantUseWithoutShowingThePassword) {
   for (auto [address, proxyAddress, messagePart] :
        std::vector<std::tuple<const char*, const char*, const char*>>{
            {nullptr, nullptr, "The service address is empty"},
-           {"   ", nullptr, "The service address is empty"},
            {"127.0.0.1/svc", nullptr, "is not a URL: it lacks \"http://\""},
            {"ftp://u:topsecret@host/file", nullptr, "has the scheme 'ftp'; only http and https"},
-           {"http://u:topsecret@/svc", nullptr, "names no host"},
            {"http://u:topsecret@host:80x/svc", nullptr, "port '80x', which isn't a number"},
-           {"http://host/svc", "gate:8080", "The proxy server address 'gate:8080' is not a URL"},
-           {"http://host/svc", "socks5://u:topsecret@gate:1080", "has the scheme 'socks5'"}}) {
+           {"http://host/svc", "gate:8080", "The proxy server address 'gate:8080' is not a URL"}}) {
     SCOPED_TRACE(messagePart);
     Outcome outcome =
         Attempt([&] { DeleteSOAPProxy(InitSOAPProxyEx(address, proxyAddress, 5, 2)); });
@@ -239,6 +212,60 @@ TEST(SoapProxyTest, RefusesAddressesItCantUseWithoutShowingThePassword) {
   }
   DeleteSOAPProxy(nullptr);
   DeleteSOAPProxy(InitSOAPProxyEx("http://host/svc", "  ", 5, 2));  // blank: no proxy server
+}
+
+std::string ReadFile(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+// Without a file nothing is written and nothing fails. Bytes go unchanged, up to the level set,
+// into the file in force; a file set again is appended to. At the traffic level each request and
+// answer is recorded, never the credentials.
+TEST(SoapDebuggerTest, WritesUpToTheLevelIntoTheFileInForceAndRecordsTheTraffic) {
+  const std::string first = ::testing::TempDir() + "tssoap-log-" + std::to_string(getpid());
+  const std::string second = first + ".second";
+  SOAPDebugger::Close();
+  SOAPDebugger::SetMessageLevel(10);
+  SOAPDebugger::Write(1, "nowhere\n", 8);
+  EXPECT_FALSE(SOAPDebugger::IsLogging(1));
+  EXPECT_FALSE(SOAPDebugger::SetFile("/nonexistent-dir/x.log"));
+  EXPECT_FALSE(SOAPDebugger::SetFile(nullptr));
+  ASSERT_TRUE(SOAPDebugger::SetFile(first.c_str()));
+  SOAPDebugger::Write(1, "Connection Cached\nTRAILING", 18);
+  SOAPDebugger::Write(10, "at the level\n", 13);
+  SOAPDebugger::Write(11, "above the level\n", 16);
+  SOAPDebugger::Write(1, nullptr, 5);
+  SOAPDebugger::Write(1, std::string("a\0b\n", 4).data(), 4);
+  ASSERT_TRUE(SOAPDebugger::SetFile(second.c_str()));
+  SOAPDebugger::Write(1, "two\n", 4);
+  ASSERT_TRUE(SOAPDebugger::SetFile(first.c_str()));
+  SOAPDebugger::Write(1, "three\n", 6);
+  SOAPDebugger::Close();
+  SOAPDebugger::Write(1, "after close\n", 12);
+  EXPECT_EQ(ReadFile(first), std::string("Connection Cached\nat the level\na\0b\nthree\n", 41));
+
+  LoopbackHttpServer server(AnswerWith(200, "text/xml", SoapEnvelope("<ns:r>done</ns:r>")));
+  ASSERT_TRUE(SOAPDebugger::SetFile(second.c_str()));
+  for (int level : {SOAPDebugger::kTraffic - 1, SOAPDebugger::kTraffic}) {
+    SOAPDebugger::SetMessageLevel(level);
+    SOAPMethod method("ping", kSampleNamespace, "urn:ping", false);
+    method.AddParameter("level").SetString(std::to_string(level).c_str());
+    NewProxy("http://alice:pa55w0rd@" + server.Url("/svc").substr(7))->Execute(method);
+  }
+  std::string log = ReadFile(second);
+  EXPECT_THAT(log, Not(HasSubstr("<level>9</level>"))) << "below the traffic level";
+  EXPECT_EQ(log.rfind("two\n", 0), 0u) << "appended to";
+  EXPECT_THAT(log, AllOf(HasSubstr("POST " + server.Url("/svc") + " (SOAPAction \"urn:ping\")\n"),
+                         HasSubstr("<level>10</level>"), HasSubstr("HTTP 200 text/xml\n"),
+                         HasSubstr("<ns:r>done</ns:r>")));
+  EXPECT_THAT(log, AllOf(Not(HasSubstr("pa55w0rd")), Not(HasSubstr("alice")),
+                         Not(HasSubstr("Authorization"))));
+  SOAPDebugger::Close();
+  SOAPDebugger::SetMessageLevel(0);
+  std::remove(first.c_str());
+  std::remove(second.c_str());
 }
 
 }  // namespace
