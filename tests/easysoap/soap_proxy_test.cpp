@@ -37,7 +37,7 @@ Outcome CallOnce(const std::string& url, long timeout = 10) {
   return Call(*NewProxy(url, timeout), method);
 }
 
-// The user part becomes Basic credentials (percent-decoded; an unescaped "@" belongs to the
+// The user part becomes Basic credentials (as written, "%xx" too; an unescaped "@" belongs to the
 // password), the action a quoted SOAPAction header (none for no action), and the method's binding
 // style, else the proxy's, decides whether the body is encoded.
 TEST(SoapProxyTest, WritesTheRequestAsTheAddressAndTheMethodSay) {
@@ -55,8 +55,8 @@ TEST(SoapProxyTest, WritesTheRequestAsTheAddressAndTheMethodSay) {
       {"", "", nullptr, "", 1, 0, false},
       {"alice:secret@", "Basic YWxpY2U6c2VjcmV0", "", "\"\"", 1, 2, true},
       {"alice@", "Basic YWxpY2U6", "urn:x#echo", "\"urn:x#echo\"", 2, 0, true},
-      {"al%20ice:p%40ss%3Aw@", "Basic YWwgaWNlOnBAc3M6dw==", "a\"b\\c", "\"a\\\"b\\\\c\"", 2, 1,
-       false},
+      {"al%20ice:p%40ss%3Aw@", "Basic YWwlMjBpY2U6cCU0MHNzJTNBdw==", "a\"b\\c", "\"a\\\"b\\\\c\"",
+       2, 1, false},
       {"bob:p@ss:w@", "Basic Ym9iOnBAc3M6dw==", "", "\"\"", 0, 0, true},
   };
   for (const Case& c : cases) {
@@ -202,7 +202,12 @@ TEST(SoapProxyTest, RefusesAddressesItCantUseWithoutShowingThePassword) {
            {nullptr, nullptr, "The service address is empty"},
            {"127.0.0.1/svc", nullptr, "is not a URL: it lacks \"http://\""},
            {"ftp://u:topsecret@host/file", nullptr, "has the scheme 'ftp'; only http and https"},
-           {"http://u:topsecret@host:80x/svc", nullptr, "port '80x', which isn't a number"},
+           {"http://u:topsecret@host:80x/svc", nullptr,
+            "'http://***@host:80x/svc' has the port '80x', which isn't a number"},
+           {"http://u:top/secret@host:80x/svc", nullptr, "'http://***@host:80x/svc' has the port"},
+           {"http://u:top/secret@bad host/svc", nullptr,
+            "'http://***@bad host/svc' has no host name behind its user part"},
+           {"u:top://secret@host/svc", nullptr, "'host/svc' is not a URL"},
            {"http://host/svc", "gate:8080", "The proxy server address 'gate:8080' is not a URL"}}) {
     SCOPED_TRACE(messagePart);
     Outcome outcome =
