@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "common/misbehaving_servers.h"
 #include "common/server_process.h"
 #include "common/tiny_proxy.h"  // PickFreePort
+#include "common/tls_loopback_server.h"
 
 namespace tssoap::test {
 namespace {
@@ -182,6 +184,15 @@ TEST_F(ToolTest, WrongUsageAndBadInputExitWithTwoAndOneLine) {
        "tssoap: --options: setoptions answered 50, the option string \"timeout=-1\" is invalid\n"},
       {call({"echoint", "1", "--proxy-options", "address=\"ftp:/x\", port=1"}),
        "tssoap: --proxy-options: setproxyserveroptions answered 50"},
+      {call({"echoint", "1", "--options", "userid='u', PassWord = \"it's/s3cr\", timeout=-1"}),
+       "tssoap: --options: setoptions answered 50, the option string \"userid='u', PassWord = "
+       "'***', timeout=-1\" is invalid\n"},
+      {call({"echoint", "1", "--proxy-options", "address='http://gw:s3c/r@et@gate:1', port=x"}),
+       "tssoap: --proxy-options: setproxyserveroptions answered 50, the option string "
+       "\"address='http://gw:***@gate:1', port=x\" is invalid\n"},
+      {call({"echoint", "1", "--cacert", "/nonexistent/ca.pem"}),
+       "tssoap: --cacert: can't read /nonexistent/ca.pem: No such file or directory\n"},
+      {{"demo", "--cacert", "/nonexistent/ca.pem"}, "tssoap: --endpoint, --port, --options"},
       {call({"echoint", "1"}),
        "tssoap: can't load the extension: ", "TSSOAP_EXTENSION=/nonexistent/libtssoapclient90.so"},
   };
@@ -223,6 +234,44 @@ TEST_F(ToolTest, WireShowsTheRequestAndTheResponse) {
     EXPECT_NE(result.err.find(part), std::string::npos) << part << "\n" << result.err;
   }
   EXPECT_EQ(result.err.find("Connection Disconnected"), std::string::npos) << result.err;
+}
+
+// --cacert makes an https service whose CA is the test's own trusted; without it the call fails
+// as untrusted. Whatever fails, neither the output nor --wire shows the password.
+TEST_F(ToolTest, CacertTrustsAPrivateCaAndNoOutputShowsThePassword) {
+  TestCertificates certificates;
+  ASSERT_TRUE(certificates.Made()) << certificates.Error();
+  TlsLoopbackServer server(
+      certificates.CertificateFile("good"), certificates.KeyFile("good"),
+      HttpResponse(200, "OK", "text/xml",
+                   SoapEnvelope("<ns:echoStringResponse><result>trusted</result>"
+                                "</ns:echoStringResponse>")));
+  ASSERT_TRUE(server.Started());
+  const std::string closed = "http://127.0.0.1:" + std::to_string(PickFreePort()) + "/";
+  const std::string options = "userid='agent', password='s3cr/et@x'";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string part;  // of stdout
+  } cases[] = {
+      {{"--endpoint", server.Url("/svc"), "--cacert", certificates.CaFile()}, 0, "\"trusted\""},
+      {{"--endpoint", server.Url("/svc")}, 1, "The TLS connection failed"},
+      {{"--endpoint", closed}, 1, "Can't connect to"},
+      {{"--endpoint", "http://127.0.0.1:1x/"}, 1, "has the port '1x'"},
+      {{"--endpoint", closed, "--proxy-options", "address='127.0.0.1:1', " + options},
+       1,
+       "Can't connect to"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    std::vector<std::string> arguments = {"call",   kSampleProxy, "echostring", R"("x")",
+                                          "--wire", "--options",  options};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ToolResult result = RunTool(arguments);
+    EXPECT_EQ(result.status, c.status) << result.Describe();
+    EXPECT_NE(result.out.find(c.part), std::string::npos) << result.Describe();
+    EXPECT_EQ((result.out + result.err).find("s3cr"), std::string::npos) << result.Describe();
+  }
 }
 
 TEST_F(ToolTest, DescribeHelpAndDemoPrintTheirTextAndExitWithZero) {
