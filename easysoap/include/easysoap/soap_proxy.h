@@ -7,10 +7,13 @@
 // A proxy is used by one thread at a time; different proxies may be used on different threads.
 //
 // Addresses: http:// and https:// URLs. They carry their credentials in the user part
-// ("http://user:password@host/path", %xx sequences decoded); they are sent as HTTP Basic
-// credentials and never appear in an exception text or the log. The proxy server's address
-// carries its own user part, sent as Proxy-Authorization; a path in it is ignored. https
-// verifies the server's certificate and host name against the system's trusted authorities.
+// ("http://user:password@host/path"), which runs to the last "@" that is followed by a host, an
+// optional port and the path (or the end), and is taken as written, nothing decoded; an "@" of
+// the path is written %40. They are sent as HTTP Basic credentials byte for byte and never appear
+// in an exception text or the log. The proxy server's address carries its own user part, sent as
+// Proxy-Authorization; a path in it is ignored. https verifies the server's certificate and host
+// name against the system's trusted authorities, or those that the environment variables
+// CURL_CA_BUNDLE (else SSL_CERT_FILE) and SSL_CERT_DIR name.
 //
 // Time-outs: timeout is in seconds for the whole exchange of one call, 0 (or less) meaning no
 // limit.
