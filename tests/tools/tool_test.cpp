@@ -181,15 +181,14 @@ TEST_F(ToolTest, WrongUsageAndBadInputExitWithTwoAndOneLine) {
       {{"describe", kNotJson},
        "tssoap: " + kNotJson + ": not JSON: parse error at line 1, column 1"},
       {call({"echoint", "1", "--options", "timeout=-1"}),
-       "tssoap: --options: setoptions answered 50, the option string \"timeout=-1\" is invalid\n"},
+       "tssoap: --options: setoptions: at 8: a value is a quoted text, a number or a word\n"},
       {call({"echoint", "1", "--proxy-options", "address=\"ftp:/x\", port=1"}),
-       "tssoap: --proxy-options: setproxyserveroptions answered 50"},
+       "tssoap: --proxy-options: setproxyserveroptions: at 18: unknown key 'port'\n"},
+      // A refusal names the place and the reason, never the text of a password.
       {call({"echoint", "1", "--options", "userid='u', PassWord = \"it's/s3cr\", timeout=-1"}),
-       "tssoap: --options: setoptions answered 50, the option string \"userid='u', PassWord = "
-       "'***', timeout=-1\" is invalid\n"},
+       "tssoap: --options: setoptions: at 44: a value is a quoted text, a number or a word\n"},
       {call({"echoint", "1", "--proxy-options", "address='http://gw:s3c/r@et@gate:1', port=x"}),
-       "tssoap: --proxy-options: setproxyserveroptions answered 50, the option string "
-       "\"address='http://gw:***@gate:1', port=x\" is invalid\n"},
+       "tssoap: --proxy-options: setproxyserveroptions: at 37: unknown key 'port'\n"},
       {call({"echoint", "1", "--cacert", "/nonexistent/ca.pem"}),
        "tssoap: --cacert: can't read /nonexistent/ca.pem: No such file or directory\n"},
       {{"demo", "--cacert", "/nonexistent/ca.pem"}, "tssoap: --endpoint, --port, --options"},
